@@ -1,9 +1,14 @@
 // Times the bookmark search on the 200-page file (16,000 bookmarks) and on a
 // 1,250-page file (100,000 bookmarks) against P, the least any load of the
-// same file must do (read it and cut it into lines).
+// same file must do (read it and cut it into lines); and a key typed into
+// the search window on 100,000 bookmarks, where the goal is 16 ms whatever
+// the key, a letter that lists 80,000 bookmarks included.
 
+#include "BenchBoard.h"
 #include "BenchCommon.h"
 #include "BookmarkIndex.h"
+#include "BookmarkSearch.h"
+#include "FormVars.h"
 #include "IniStore.h"
 #include "MeanReporter.h"
 #include "SampleBookmarks.h"
@@ -90,6 +95,44 @@ void duplicates(benchmark::State& st, SampleFile& file)
         benchmark::DoNotOptimize(index.duplicates().size());
 }
 
+// Keys typed into the search window, one search each, as the window runs
+// them: "a" lists about four bookmarks in five, "ar" fewer.
+void typedKey(benchmark::State& st, SampleFile& file)
+{
+    BenchServices services;
+    services.files.setBookmarkFileName(file.path);
+    services.board.vars().Columns = 4;
+    BookmarkSearch search(services.board);
+    search.Edit1Change(QStringLiteral("x")); // the index is built before the timing
+    size_t listed = 0;
+    bool broad = true;
+    for (auto _ : st) {
+        search.Edit1Change(broad ? QStringLiteral("a") : QStringLiteral("ar"));
+        listed = std::max(listed, size_t(search.results().size()));
+        broad = !broad;
+    }
+    st.counters["most listed"] = double(listed);
+}
+
+// The broad letter alone, after a key that listed nothing.
+void broadLetter(benchmark::State& st, SampleFile& file)
+{
+    BenchServices services;
+    services.files.setBookmarkFileName(file.path);
+    services.board.vars().Columns = 4;
+    BookmarkSearch search(services.board);
+    search.Edit1Change(QStringLiteral("x"));
+    size_t listed = 0;
+    for (auto _ : st) {
+        search.Edit1Change(QStringLiteral("a"));
+        listed = size_t(search.results().size());
+        st.PauseTiming();
+        search.Edit1Change(QStringLiteral("x"));
+        st.ResumeTiming();
+    }
+    st.counters["listed"] = double(listed);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -136,6 +179,8 @@ int main(int argc, char** argv)
     add("P100k", readAndSplit, files[1]);
     add("IndexBuild100k", indexBuild, files[1]);
     add("TitleSearch100k", titleSearch, files[1]);
+    add("TypedKey100k", typedKey, files[1]);
+    add("BroadLetter100k", broadLetter, files[1]);
 
     MeanReporter reporter(isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_Defaults
                                                  : benchmark::ConsoleReporter::OO_Tabular);
@@ -144,7 +189,7 @@ int main(int argc, char** argv)
 
     std::printf("\nmean real time per iteration:\n");
     for (const char* name : {"P", "IndexBuild", "TitleSearch", "FirstSearch", "Duplicates", "P100k", "IndexBuild100k",
-                             "TitleSearch100k"}) {
+                             "TitleSearch100k", "TypedKey100k", "BroadLetter100k"}) {
         const double ms = reporter.meanMs(name);
         if (std::isfinite(ms))
             std::printf("  %-16s %9.2f ms\n", name, ms);
@@ -160,6 +205,8 @@ int main(int argc, char** argv)
     BenchCommon::printRatio("duplicates / P", reporter.meanMs("Duplicates"), p, 1.0);
     BenchCommon::printRatio("100,000 bookmarks: title search / P", reporter.meanMs("TitleSearch100k"), p100k, 0.5);
     BenchCommon::printRatio("100,000 bookmarks: index build / P", reporter.meanMs("IndexBuild100k"), p100k, 0.5);
+    std::printf("  goal: a key typed on 100,000 bookmarks within 16 ms: %.2f ms (\"a\" alone %.2f ms)\n",
+                reporter.meanMs("TypedKey100k"), reporter.meanMs("BroadLetter100k"));
     // Measures only: the ratios are read by people, not enforced here.
     return 0;
 }

@@ -49,24 +49,25 @@ public:
     {
         if (!index.isValid() || index.row() >= m_search.results().size())
             return {};
-        const BookmarkSearch::Result& r = m_search.results()[index.row()];
-        if (role == Qt::AccessibleTextRole && r.separator && index.column() == 0)
+        const bool separator = m_search.results()[index.row()].separator;
+        if (role == Qt::AccessibleTextRole && separator && index.column() == 0)
             return QStringLiteral("Separator");
         if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::AccessibleTextRole)
             return {};
-        if (r.separator)
+        if (separator)
             return QString();
+        const BookmarkIndex::Row row = m_search.row(index.row());
         switch (index.column()) {
         case 0:
-            return r.row.url;
+            return row.url;
         case 1:
-            return r.row.title;
+            return row.title;
         case 2:
-            return AnsiText::toUi(r.row.page);
+            return AnsiText::toUi(row.page);
         case 3:
-            return QString::fromLatin1(r.row.slot);
+            return QString::fromLatin1(row.slot);
         default:
-            return r.row.notes;
+            return row.notes;
         }
     }
 

@@ -93,6 +93,8 @@ void BookmarkIndex::clear()
         c.clear();
     for (auto& c : m_lowered)
         c.clear();
+    m_order.clear();
+    m_rank.clear();
     m_built = false;
 }
 
@@ -262,6 +264,14 @@ BookmarkIndex::Row BookmarkIndex::row(int i) const
     return r;
 }
 
+ListedBookmark BookmarkIndex::listed(int i) const
+{
+    const Entry& e = m_entries[size_t(i)];
+    // Deep copies: the index may be built again while the list acts.
+    return ListedBookmark{m_pages[size_t(e.page)], slotKey(e.slot), QByteArray(bytes(e.url).constData(), e.url.size),
+                          QByteArray(bytes(e.title).constData(), e.title.size)};
+}
+
 const std::vector<QString>& BookmarkIndex::column(Column c) const
 {
     std::vector<QString>& cached = m_columns[size_t(c)];
@@ -298,31 +308,38 @@ const std::vector<QString>& BookmarkIndex::lowered(Column c) const
     return cached;
 }
 
-void BookmarkIndex::sortRows(std::vector<int>& rows) const
+const std::vector<int>& BookmarkIndex::order() const
 {
-    // The links of the rows to sort, decoded once each.
-    std::vector<QString> links;
-    links.reserve(rows.size());
-    for (int r : rows)
-        links.push_back(text(Column::Url, r));
-    std::vector<int> order(rows.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        const QString& x = links[size_t(a)];
-        const QString& y = links[size_t(b)];
-        if (const int c = m_collator.compare(x, y); c != 0)
+    if (m_order.size() == m_entries.size())
+        return m_order;
+    const std::vector<QString>& links = column(Column::Url);
+    // The locale's sort keys, made once each, compare far faster than the
+    // collator compares two texts.
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(links.size());
+    for (const QString& link : links)
+        keys.push_back(m_collator.sortKey(link));
+    m_order.resize(m_entries.size());
+    std::iota(m_order.begin(), m_order.end(), 0);
+    std::sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+        if (const int c = keys[size_t(a)].compare(keys[size_t(b)]); c != 0)
             return c < 0;
         // Links the locale finds equal still differ when their characters do;
         // equal links keep the order of the file.
-        if (const int c = x.compare(y); c != 0)
+        if (const int c = links[size_t(a)].compare(links[size_t(b)]); c != 0)
             return c < 0;
-        return rows[size_t(a)] < rows[size_t(b)];
+        return a < b;
     });
-    std::vector<int> sorted;
-    sorted.reserve(rows.size());
-    for (int o : order)
-        sorted.push_back(rows[size_t(o)]);
-    rows.swap(sorted);
+    m_rank.resize(m_entries.size());
+    for (size_t i = 0; i < m_order.size(); ++i)
+        m_rank[size_t(m_order[i])] = int(i);
+    return m_order;
+}
+
+void BookmarkIndex::sortRows(std::vector<int>& rows) const
+{
+    order();
+    std::sort(rows.begin(), rows.end(), [&](int a, int b) { return m_rank[size_t(a)] < m_rank[size_t(b)]; });
 }
 
 std::vector<int> BookmarkIndex::find(Column c, const QString& text, bool caseSensitive) const
@@ -332,10 +349,10 @@ std::vector<int> BookmarkIndex::find(Column c, const QString& text, bool caseSen
         return found;
     const std::vector<QString>& values = caseSensitive ? column(c) : lowered(c);
     const QString needle = caseSensitive ? text : text.toLower();
-    for (int i = 0; i < int(values.size()); ++i)
+    // The rows are tried in index order, so what is found is in order too.
+    for (const int i : order())
         if (values[size_t(i)].contains(needle))
             found.push_back(i);
-    sortRows(found);
     return found;
 }
 
@@ -445,8 +462,15 @@ QString BookmarkIndex::similarKey(const QString& url)
     if (host.startsWith(QLatin1String("www.")))
         host.remove(0, 4);
     QString rest = url.mid(hostEnd);
-    if (const qsizetype hash = rest.indexOf(QLatin1Char('#')); hash >= 0)
+    // A fragment that routes names a page of a web application; any other
+    // is a place on the page.
+    QString route;
+    if (const qsizetype hash = rest.indexOf(QLatin1Char('#')); hash >= 0) {
+        const QStringView fragment = QStringView(rest).mid(hash + 1);
+        if (fragment.startsWith(QLatin1Char('/')) || fragment.startsWith(QLatin1Char('!')))
+            route = QLatin1Char('#') + fragment.toString();
         rest.truncate(hash);
+    }
     QString query;
     if (const qsizetype q = rest.indexOf(QLatin1Char('?')); q >= 0) {
         QStringList kept;
@@ -459,5 +483,5 @@ QString BookmarkIndex::similarKey(const QString& url)
     }
     while (rest.endsWith(QLatin1Char('/')))
         rest.chop(1);
-    return scheme + QLatin1String("://") + user + host + rest + query;
+    return scheme + QLatin1String("://") + user + host + rest + query + route;
 }

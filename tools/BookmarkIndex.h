@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileStamp.h"
+#include "ListedBookmark.h"
 
 #include <QByteArray>
 #include <QCollator>
@@ -14,7 +15,8 @@ class IniStore;
 // link, title and notes as the user sees them, and where the bookmark lives.
 // Rows stay in file order (page by page, slot by slot); whatever a search
 // returns comes sorted by link with the locale's comparison, equal links
-// together in page and slot order.
+// together in page and slot order. That order is worked out once per index,
+// on its first search: a search as the user types only filters it.
 class BookmarkIndex
 {
 public:
@@ -39,6 +41,10 @@ public:
     // decoded only when a search needs it.
     void build(IniStore& store, const QByteArray& path, int columns);
     void clear();
+    // The file changed (by a command of the list itself): the next search
+    // builds the index again, while the rows already listed can still be
+    // read and acted on.
+    void markStale() { m_built = false; }
     bool isEmpty() const { return m_entries.empty(); }
     bool isBuilt() const { return m_built; }
     // False once the file was written (through the store or by anyone else)
@@ -47,6 +53,8 @@ public:
 
     int size() const { return int(m_entries.size()); }
     Row row(int i) const;
+    // The bookmark of row i as read: where it is, its address and title.
+    ListedBookmark listed(int i) const;
     // A column's text as the user sees it.
     QString text(Column column, int i) const;
 
@@ -63,7 +71,9 @@ public:
     // A web link with what does not change the page it names taken out:
     // http and https alike, no leading "www.", the host in lower case, no
     // default port, no trailing "/", no "#fragment", no tracking parameters
-    // (utm_*, fbclid, gclid). Anything else comes back as it is.
+    // (utm_*, fbclid, gclid). A fragment that routes ("#/inbox", "#!/inbox",
+    // as web applications name their pages) stays. Anything else comes back
+    // as it is.
     static QString similarKey(const QString& url);
 
 private:
@@ -83,7 +93,9 @@ private:
     QString decode(Column column, const Entry& e) const;
     const std::vector<QString>& column(Column column) const;
     const std::vector<QString>& lowered(Column column) const;
-    // Index order: link by the locale, then by its characters, then by place.
+    // Index order: link by the locale, then by its characters, then by
+    // place. Worked out on first use; rank[i] is row i's position in it.
+    const std::vector<int>& order() const;
     void sortRows(std::vector<int>& rows) const;
     // The walk over rows in index order: every run of two or more rows whose
     // keys are equal, a separator after each run that does not end the list.
@@ -95,6 +107,8 @@ private:
     std::vector<Entry> m_entries;
     mutable std::array<std::vector<QString>, 3> m_columns;
     mutable std::array<std::vector<QString>, 3> m_lowered;
+    mutable std::vector<int> m_order;
+    mutable std::vector<int> m_rank;
     QCollator m_collator;
     FileStamp m_stamp;
     int m_writes = 0;

@@ -6,13 +6,10 @@
 #include "BookmarkDialog.h"
 #include "BookmarkFile.h"
 #include "BookmarkLauncher.h"
-#include "BookmarkSlot.h"
 #include "BusyCursor.h"
 #include "IniBatch.h"
-#include "IniFiles32.h"
-#include "NotesText.h"
+#include "ListedBookmark.h"
 #include "PageDisplay.h"
-#include "PassText.h"
 #include "RecordOps.h"
 
 namespace {
@@ -131,14 +128,15 @@ void BookmarkSearch::fill(const std::vector<int>& rows)
     ++m_version;
     m_results.clear();
     m_results.reserve(qsizetype(rows.size()));
-    for (int r : rows) {
-        Result result;
-        if (r == BookmarkIndex::kSeparator)
-            result.separator = true;
-        else
-            result.row = m_index.row(r);
-        m_results.push_back(std::move(result));
-    }
+    for (int r : rows)
+        m_results.push_back(Result{r, r == BookmarkIndex::kSeparator});
+}
+
+BookmarkIndex::Row BookmarkSearch::row(int i) const
+{
+    if (i < 0 || i >= m_results.size() || m_results[i].separator)
+        return {};
+    return m_index.row(m_results[i].index);
 }
 
 QString BookmarkSearch::groupsText() const
@@ -156,59 +154,62 @@ QString BookmarkSearch::groupsText() const
             ++groups;
         inGroup = true;
     }
-    return QStringLiteral("%1 Bookmarks in %2 groups").arg(bookmarks).arg(groups);
+    // A group holds two bookmarks at least.
+    return groups == 1 ? QStringLiteral("%1 Bookmarks in 1 group").arg(bookmarks)
+                       : QStringLiteral("%1 Bookmarks in %2 groups").arg(bookmarks).arg(groups);
+}
+
+void BookmarkSearch::searchAgain(const QString& why)
+{
+    m_board.ui().message(why + QStringLiteral(" The list is searched again."), Prompter::Type::Information,
+                         Prompter::Buttons::Ok);
+    m_index.clear();
+    search();
+    emit changed();
 }
 
 void BookmarkSearch::ListView2Click(int index)
 {
-    if (index < 0 || index >= m_results.size() || m_results[index].separator || m_results[index].row.url.isEmpty())
+    if (index < 0 || index >= m_results.size() || m_results[index].separator)
         return;
     Board& b = m_board;
-    const BookmarkIndex::Row row = m_results[index].row;
+    const BookmarkIndex::Row row = this->row(index);
+    const ListedBookmark listed = m_index.listed(m_results[index].index);
     const QByteArray path = b.files().BookmarkFileName();
-    QByteArray url;
-    {
-        const TIniFile32 ini(b.store(), path);
-        url = BookmarkSlot(ini, row.page, row.slot).url();
-    }
-    const bool isProtected = PassText::isProtected(url);
+    // The row acts on the bookmark it shows, never on whatever its slot
+    // holds now.
+    if (!listed.isStillThere(b.store(), path))
+        return searchAgain(listed.goneText());
     m_hint = kLaunchDeleteEdit;
     emit changed();
     // A protected bookmark opens only from its page, with its password.
-    const QStringList buttons = isProtected ? QStringList{QStringLiteral("Ignore")}
-                                            : QStringList{QStringLiteral("Launch"), QStringLiteral("Delete"),
-                                                          QStringLiteral("Edit"), QStringLiteral("Ignore")};
+    const QStringList buttons = row.isProtected ? QStringList{QStringLiteral("Ignore")}
+                                                : QStringList{QStringLiteral("Launch"), QStringLiteral("Delete"),
+                                                              QStringLiteral("Edit"), QStringLiteral("Ignore")};
     QStringList lines{QStringLiteral("Select an Option for ") + row.title};
-    if (isProtected)
+    if (row.isProtected)
         lines << QStringLiteral("This bookmark is password protected: open, delete or edit it from its page.");
     const QString chosen =
         buttons.value(b.ui().choice({QStringLiteral("Launch, Delete or Edit bookmark"), buttons, lines, std::nullopt}));
-    if (isProtected || chosen.isEmpty() || chosen == QLatin1String("Ignore"))
+    if (row.isProtected || chosen.isEmpty() || chosen == QLatin1String("Ignore"))
         return;
-    if (url.isEmpty()) {
-        // Erased meanwhile (by another window or program).
-        b.ui().message(QStringLiteral("\"%1\" is no longer on page \"%2\".").arg(row.title, AnsiText::toUi(row.page)),
-                       Prompter::Type::Information, Prompter::Buttons::Ok);
-        m_results.removeAt(index);
-        ++m_version;
-        m_index.clear();
-        emit changed();
-        return;
-    }
+    // The slot may have changed while the question was open.
+    if (!listed.isStillThere(b.store(), path))
+        return searchAgain(listed.goneText());
     if (chosen == QLatin1String("Launch")) {
         if (b.launcher())
-            b.launcher()->LaunchListed(row.page, row.slot, url, true);
+            b.launcher()->LaunchListed(listed.page, listed.slot, listed.url, true);
     } else if (chosen == QLatin1String("Delete")) {
         b.records().takeBackup();
-        b.records().EraseButton(row.page, row.slot);
+        b.records().EraseButton(listed.page, listed.slot);
         m_results.removeAt(index);
         ++m_version;
-        m_index.clear();
+        m_index.markStale();
     } else if (chosen == QLatin1String("Edit")) {
-        BookmarkDialog(b).showListed(row.page, row.slot, row.title, AnsiText::toUi(url));
+        BookmarkDialog(b).showListed(listed.page, listed.slot, row.title, AnsiText::toUi(listed.url));
         m_results.removeAt(index);
         ++m_version;
-        m_index.clear();
+        m_index.markStale();
     }
     emit changed();
 }
@@ -243,29 +244,42 @@ void BookmarkSearch::MoveBtnClick()
             return done(false);
         base = BookmarkFile::PageNameOf(AnsiText::fromUi(typed));
     }
+    // Every row acts on the bookmark it shows: when any of them is no
+    // longer where it was listed, nothing is done.
+    const QList<Result> rows = m_results;
+    QList<ListedBookmark> listed;
+    listed.reserve(rows.size());
+    for (const Result& r : rows)
+        listed.push_back(r.separator ? ListedBookmark{} : m_index.listed(r.index));
+    QList<ListedBookmark> bookmarks;
+    for (const ListedBookmark& l : std::as_const(listed))
+        if (!l.page.isEmpty())
+            bookmarks.push_back(l);
+    const QByteArray path = b.files().BookmarkFileName();
+    if (const QList<ListedBookmark> moved = ListedBookmark::moved(b.store(), path, bookmarks); !moved.isEmpty())
+        return searchAgain(ListedBookmark::movedText(moved));
     b.records().takeBackup();
     const BusyCursor busy(b.ui());
     // The whole action is one save.
-    IniBatch batch(b.store(), b.files().BookmarkFileName());
-    const QList<Result> rows = m_results;
+    IniBatch batch(b.store(), path);
     if (action == Action::Erase) {
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            const BookmarkIndex::Row& r = rows[i].row;
-            if (rows[i].separator || r.page.isEmpty())
+        for (qsizetype i = 0; i < listed.size(); ++i) {
+            const ListedBookmark& l = listed[i];
+            if (l.page.isEmpty())
                 continue;
             if (!groupsMode) {
-                b.records().EraseButton(r.page, r.slot);
-            } else if (i + 1 < rows.size() && !rows[i + 1].separator) {
+                b.records().EraseButton(l.page, l.slot);
+            } else if (i + 1 < listed.size() && !listed[i + 1].page.isEmpty()) {
                 // Every group keeps the bookmark listed last.
-                b.records().EraseButton(r.page, r.slot, RecordOps::WebIconFile::Keep);
+                b.records().EraseButton(l.page, l.slot, RecordOps::WebIconFile::Keep);
             }
         }
     } else {
         // A separator leaves a blank slot between two groups.
-        QList<RecordOps::Listed> listed;
-        for (const Result& r : rows)
-            listed.push_back(r.separator ? RecordOps::Listed{} : RecordOps::Listed{r.row.page, r.row.slot});
-        b.records().carryToNewPages(base, listed, action == Action::Move, RecordOps::Show::First);
+        QList<RecordOps::Listed> places;
+        for (const ListedBookmark& l : std::as_const(listed))
+            places.push_back(RecordOps::Listed{l.page, l.slot});
+        b.records().carryToNewPages(base, places, action == Action::Move, RecordOps::Show::First);
     }
     batch.commit();
     done(true);

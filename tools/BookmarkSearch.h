@@ -27,11 +27,12 @@ public:
     static constexpr int kHelpContext = 36;
     static constexpr const char* kCaption = "Search Lynkor Bookmarks";
 
-    // A row of the result list: a copy of an index row, or a separator
-    // between two groups (empty link and nothing else).
+    // A row of the result list: a row of the index, read when shown (a
+    // broad search lists tens of thousands), or a separator between two
+    // groups.
     struct Result
     {
-        BookmarkIndex::Row row;
+        int index = BookmarkIndex::kSeparator;
         bool separator = false;
     };
 
@@ -44,6 +45,9 @@ public:
     bool textVisible() const { return isTextMode(m_mode); }
     bool resultsVisible() const { return m_resultsVisible; }
     const QList<Result>& results() const { return m_results; }
+    // What result i shows: link, title, notes, page and slot (empty for a
+    // separator).
+    BookmarkIndex::Row row(int i) const;
     // Changes whenever the list does.
     int resultsVersion() const { return m_version; }
     // ListView2's hint.
@@ -76,6 +80,9 @@ signals:
 
 private:
     void search();
+    // A row's bookmark is no longer where it was listed: the user is told
+    // why nothing happened, and the list is searched again.
+    void searchAgain(const QString& why);
     void emptyResults();
     void fill(const std::vector<int>& rows);
     QString groupsText() const;

@@ -11,6 +11,7 @@
 #include "BusyCursor.h"
 #include "IniBatch.h"
 #include "IniFiles32.h"
+#include "ListedBookmark.h"
 #include "NotesText.h"
 #include "PageDisplay.h"
 #include "RecordOps.h"
@@ -122,6 +123,7 @@ void LinkChecker::SearchButtonClick()
 void LinkChecker::run(int first, int last, bool allColors, int filter, int colorDefault)
 {
     Board& b = m_board;
+    m_range = Range{first, last, allColors, filter, colorDefault};
     // A run still going ends here: its answers never reach the new lists.
     stopRequests();
     readSettings();
@@ -327,6 +329,14 @@ void LinkChecker::CloseBtnClick()
     emit changed();
 }
 
+void LinkChecker::checkAgain(const QString& why)
+{
+    m_board.ui().message(why + QStringLiteral(" The links are checked again."), Prompter::Type::Information,
+                         Prompter::Buttons::Ok);
+    run(m_range.first, m_range.last, m_range.allColors, m_range.filter, m_range.colorDefault);
+    emit changed();
+}
+
 void LinkChecker::rowClicked(bool updatedList, int index)
 {
     QList<Row>& rows = updatedList ? m_updated : m_bad;
@@ -334,6 +344,12 @@ void LinkChecker::rowClicked(bool updatedList, int index)
         return;
     const Row row = rows[index];
     Board& b = m_board;
+    const QByteArray path = b.files().BookmarkFileName();
+    // The row acts on the bookmark it shows, never on whatever its slot
+    // holds now.
+    const ListedBookmark listed{row.page, row.slot, row.link, row.title};
+    if (!listed.isStillThere(b.store(), path))
+        return checkAgain(listed.goneText());
     const bool moved = row.response.contains(QLatin1String("  -> "));
     QStringList buttons{QStringLiteral("Launch"), QStringLiteral("Delete"), QStringLiteral("Edit")};
     if (moved)
@@ -344,6 +360,11 @@ void LinkChecker::rowClicked(bool updatedList, int index)
                                        {QStringLiteral("Please select an option.")},
                                        std::nullopt});
     const QString chosen = buttons.value(pressed);
+    if (chosen.isEmpty() || chosen == QLatin1String("Ignore"))
+        return;
+    // The slot may have changed while the question was open.
+    if (!listed.isStillThere(b.store(), path))
+        return checkAgain(listed.goneText());
     if (chosen == QLatin1String("Launch")) {
         if (b.launcher())
             b.launcher()->LaunchListed(row.page, row.slot, row.link, false);
@@ -351,12 +372,7 @@ void LinkChecker::rowClicked(bool updatedList, int index)
         b.records().EraseButton(row.page, row.slot);
         rows.removeAt(index);
     } else if (chosen == QLatin1String("Edit")) {
-        QString title;
-        {
-            const TIniFile32 ini(b.store(), b.files().BookmarkFileName());
-            title = AnsiText::toUi(BookmarkSlot(ini, row.page, row.slot).title());
-        }
-        BookmarkDialog(b).showListed(row.page, row.slot, title, AnsiText::toUi(row.link));
+        BookmarkDialog(b).showListed(row.page, row.slot, AnsiText::toUi(row.title), AnsiText::toUi(row.link));
         rows.removeAt(index);
     } else if (chosen == QLatin1String("Update")) {
         const QByteArray to = AnsiText::fromUi(row.response.section(QStringLiteral("  -> "), 1));
@@ -368,14 +384,12 @@ void LinkChecker::rowClicked(bool updatedList, int index)
             return;
         }
         b.records().takeBackup();
-        TIniFile32 ini(b.store(), b.files().BookmarkFileName());
+        TIniFile32 ini(b.store(), path);
         BookmarkSlot slot(ini, row.page, row.slot);
-        if (slot.url() == row.link) {
-            slot.setUrl(to);
-            rows.removeAt(index);
-            if (row.page == b.state().currentPage())
-                b.pages().LoadCurrent();
-        }
+        slot.setUrl(to);
+        rows.removeAt(index);
+        if (row.page == b.state().currentPage())
+            b.pages().LoadCurrent();
     }
     emit changed();
 }
@@ -392,26 +406,37 @@ void LinkChecker::MoveClick(bool updatedList)
         b.ui().message(QStringLiteral("Are you sure you want to delete these bookmarks from Lynkor?"),
                        Prompter::Type::Information, Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
         return;
+    QString typed;
+    if (action != Action::Erase) {
+        const QString proposal = updatedList ? QStringLiteral("Updated Links") : QStringLiteral("Bad Links");
+        typed = b.ui().pageName(proposal).trimmed();
+        if (typed.isEmpty())
+            typed = proposal;
+    }
     // Marker rows are no bookmarks; a bookmark listed twice (two bad hops) goes once.
-    QList<RecordOps::Listed> bookmarks;
+    QList<ListedBookmark> bookmarks;
     for (const Row& r : std::as_const(rows))
-        if (!r.isMarker() && std::none_of(bookmarks.begin(), bookmarks.end(), [&](const RecordOps::Listed& o) {
+        if (!r.isMarker() && std::none_of(bookmarks.begin(), bookmarks.end(), [&](const ListedBookmark& o) {
                 return o.page == r.page && o.slot == r.slot;
             }))
-            bookmarks.push_back({r.page, r.slot});
+            bookmarks.push_back({r.page, r.slot, r.link, r.title});
+    const QByteArray path = b.files().BookmarkFileName();
+    // Every row acts on the bookmark it shows: when any of them is no longer
+    // where it was listed, nothing is done.
+    if (const QList<ListedBookmark> moved = ListedBookmark::moved(b.store(), path, bookmarks); !moved.isEmpty())
+        return checkAgain(ListedBookmark::movedText(moved));
     b.records().takeBackup();
     const BusyCursor busy(b.ui());
     // The whole action is one save.
-    IniBatch batch(b.store(), b.files().BookmarkFileName());
+    IniBatch batch(b.store(), path);
     if (action == Action::Erase) {
-        for (const RecordOps::Listed& r : std::as_const(bookmarks))
+        for (const ListedBookmark& r : std::as_const(bookmarks))
             b.records().EraseButton(r.page, r.slot, RecordOps::WebIconFile::Keep);
     } else {
-        QString typed = b.ui().pageName(updatedList ? QStringLiteral("Updated Links") : QStringLiteral("Bad Links"));
-        if (typed.trimmed().isEmpty())
-            typed = updatedList ? QStringLiteral("Updated Links") : QStringLiteral("Bad Links");
-        b.records().carryToNewPages(AnsiText::fromUi(typed.trimmed()), bookmarks, action == Action::Move,
-                                    RecordOps::Show::Last);
+        QList<RecordOps::Listed> places;
+        for (const ListedBookmark& r : std::as_const(bookmarks))
+            places.push_back({r.page, r.slot});
+        b.records().carryToNewPages(AnsiText::fromUi(typed), places, action == Action::Move, RecordOps::Show::Last);
     }
     batch.commit();
     rows.clear();

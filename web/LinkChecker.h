@@ -109,7 +109,20 @@ private:
     void stopRequests();
     void endRun(const QString& marker);
     Row rowFor(const Entry& e, const QString& response) const;
+    // A row's bookmark is no longer where it was listed: the user is told
+    // why nothing happened, and the last run's range is checked again.
+    void checkAgain(const QString& why);
 
+    // What the last run was asked to check.
+    struct Range
+    {
+        int first = 0;
+        int last = -1;
+        bool allColors = true;
+        int filter = 0;
+        int colorDefault = 0;
+    };
+    Range m_range;
     Board& m_board;
     HttpRequests& m_http;
     int m_waitMs = 30000;

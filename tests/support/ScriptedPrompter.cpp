@@ -78,6 +78,8 @@ int ScriptedPrompter::choice(const ChoiceRequest& request)
     q.options = request.buttons;
     q.lines = request.lines;
     asked.push_back(q);
+    if (whileOpen)
+        whileOpen(q);
     const QVariant v = next();
     return v.metaType() == QMetaType::fromType<int>() ? v.toInt() : -1;
 }
@@ -111,6 +113,8 @@ QString ScriptedPrompter::pageName(const QString& proposal)
     q.kind = QStringLiteral("pageName");
     q.text = proposal;
     asked.push_back(q);
+    if (whileOpen)
+        whileOpen(q);
     const QVariant v = next();
     return v.metaType() == QMetaType::fromType<QString>() ? v.toString() : QString();
 }

@@ -46,7 +46,7 @@ public:
     // running test: every question a test causes is one it expects.
     std::deque<QVariant> answers;
     QList<Question> asked;
-    // Runs while a message is open, before it is answered: what the event
+    // Runs while a message, a choice or a page name is open, before it is answered: what the event
     // loop of a real dialog lets happen meanwhile (it may wait for events).
     std::function<void(const Question&)> whileOpen;
     QList<int> helpShown; // context numbers; -1 = the search window

@@ -41,16 +41,17 @@ QByteArray sample()
 QStringList titlesOf(const BookmarkSearch& s)
 {
     QStringList out;
-    for (const BookmarkSearch::Result& r : s.results())
-        out << (r.separator ? QStringLiteral("--") : r.row.title);
+    for (int i = 0; i < s.results().size(); ++i)
+        out << (s.results()[i].separator ? QStringLiteral("--") : s.row(i).title);
     return out;
 }
 
 QStringList placesOf(const BookmarkSearch& s)
 {
     QStringList out;
-    for (const BookmarkSearch::Result& r : s.results())
-        out << (r.separator ? QStringLiteral("--") : QString::fromLatin1(r.row.page + ":" + r.row.slot));
+    for (int i = 0; i < s.results().size(); ++i)
+        out << (s.results()[i].separator ? QStringLiteral("--")
+                                         : QString::fromLatin1(s.row(i).page + ":" + s.row(i).slot));
     return out;
 }
 
@@ -81,6 +82,10 @@ private slots:
     void protectedBookmarkOnlyIgnored();
     void launchFromSearchKeepsTheWindow();
     void deleteAndEditFromTheList();
+    void rowActsOnlyOnTheBookmarkItLists_data();
+    void rowActsOnlyOnTheBookmarkItLists();
+    void bulkActionActsOnlyOnListedBookmarks_data();
+    void bulkActionActsOnlyOnListedBookmarks();
     void bulkMoveNumbersTheNewPage();
     void bulkMoveBeyondOnePageContinues();
     void bulkEraseAndIgnore();
@@ -345,16 +350,149 @@ void TestSearch::deleteAndEditFromTheList()
     f->board->command([&] { s.ListView2Click(1); });
     QCOMPARE(f->key("Disk.LYK", "News", "03U"), QByteArray());
     QCOMPARE(titlesOf(s), (QStringList{"Newsletter", "News Today"}));
-    // A bookmark erased elsewhere meanwhile is said, not launched.
+    // A bookmark erased elsewhere meanwhile is said, not launched, and the
+    // list is searched again.
     {
         TIniFile32 ini(f->store, f->files.BookmarkFileName());
         ini.DeleteKey("Misc", "05U");
     }
-    f->ui.answer(0);
     f->board->command([&] { s.ListView2Click(0); });
-    QCOMPARE(f->ui.messages().back(), QStringLiteral("\"Newsletter\" is no longer on page \"Misc\"."));
+    QCOMPARE(f->ui.messages().back(), QStringLiteral("\"Newsletter\" is no longer where the list found it (page "
+                                                     "\"Misc\"). The list is searched again."));
     QVERIFY(f->starter.starts.isEmpty());
-    QCOMPARE(titlesOf(s), QStringList{"News Today"});
+    QCOMPARE(titlesOf(s), (QStringList{"great news", "News Today"}));
+}
+
+namespace {
+
+// Page P: "Www" and "A https"; a URL search for "https" lists "A https" in
+// slot 02. Then the slots change under the open list, as alphabetizing from
+// the main window or another program changes them.
+void changeSlots(LaunchFixture& f, const QString& change)
+{
+    TIniFile32 ini(f.store, f.files.BookmarkFileName());
+    if (change == QLatin1String("alphabetized")) {
+        ini.WriteString("P", "01N", "A https");
+        ini.WriteString("P", "01U", "https://a.example/");
+        ini.WriteString("P", "02N", "Www");
+        ini.WriteString("P", "02U", "http://www.example/");
+    } else if (change == QLatin1String("retitled")) {
+        ini.WriteString("P", "02N", "Another title");
+    } else if (change == QLatin1String("erased")) {
+        ini.DeleteKey("P", "02N");
+        ini.DeleteKey("P", "02U");
+    }
+}
+
+QByteArray wwwAndA()
+{
+    return BookmarkText::file({"P"}, {{"P", "01N=Www\r\n01U=http://www.example/\r\n"
+                                            "02N=A https\r\n02U=https://a.example/\r\n"
+                                            "03N=Other https\r\n03U=https://other.example/\r\n"}});
+}
+
+} // namespace
+
+void TestSearch::rowActsOnlyOnTheBookmarkItLists_data()
+{
+    QTest::addColumn<bool>("whileAsked"); // the change comes while the choice is open, else before the click
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("action"); // Launch, Delete, Edit
+    QTest::addColumn<QStringList>("listedAfter");
+
+    const QStringList moved{"P:01", "P:03"};
+    QTest::newRow("alphabetized, Delete") << false << "alphabetized" << 1 << moved;
+    QTest::newRow("alphabetized while asked, Delete") << true << "alphabetized" << 1 << moved;
+    QTest::newRow("alphabetized while asked, Launch") << true << "alphabetized" << 0 << moved;
+    QTest::newRow("alphabetized while asked, Edit") << true << "alphabetized" << 2 << moved;
+    QTest::newRow("retitled, Edit") << false << "retitled" << 2 << QStringList{"P:02", "P:03"};
+    QTest::newRow("erased while asked, Launch") << true << "erased" << 0 << QStringList{"P:03"};
+}
+
+void TestSearch::rowActsOnlyOnTheBookmarkItLists()
+{
+    QFETCH(bool, whileAsked);
+    QFETCH(QString, change);
+    QFETCH(int, action);
+    QFETCH(QStringList, listedAfter);
+    auto f = make(wwwAndA());
+    BookmarkSearch s(*f->board);
+    s.SearchGroupClick(Mode::Url);
+    s.Edit1Change(QStringLiteral("https"));
+    QCOMPARE(placesOf(s), (QStringList{"P:02", "P:03"}));
+    QByteArray changed;
+    if (whileAsked) {
+        f->ui.whileOpen = [&](const ScriptedPrompter::Question& q) {
+            if (q.kind == QLatin1String("choice")) {
+                changeSlots(*f, change);
+                changed = f->readFile("Disk.LYK");
+            }
+        };
+        f->ui.answer(action);
+    } else {
+        changeSlots(*f, change);
+        changed = f->readFile("Disk.LYK");
+    }
+    f->board->command([&] { s.ListView2Click(0); });
+    // Nothing happened to the bookmark the slot holds now: no erase, no
+    // start, no dialog; the user is told and the list is searched again.
+    QCOMPARE(f->readFile("Disk.LYK"), changed);
+    QVERIFY(f->starter.starts.isEmpty());
+    QVERIFY(f->ui.answers.empty());
+    QCOMPARE(f->ui.messages().size(), 1);
+    QCOMPARE(f->ui.messages().back(),
+             QStringLiteral("\"A https\" is no longer where the list found it (page \"P\"). The list is searched "
+                            "again."));
+    QCOMPARE(placesOf(s), listedAfter);
+}
+
+void TestSearch::bulkActionActsOnlyOnListedBookmarks_data()
+{
+    QTest::addColumn<int>("action"); // Move, Copy, Erase
+    QTest::addColumn<bool>("duplicates");
+    QTest::newRow("Move") << 0 << false;
+    QTest::newRow("Copy") << 1 << false;
+    QTest::newRow("Erase") << 2 << false;
+    QTest::newRow("Erase duplicates") << 2 << true;
+}
+
+void TestSearch::bulkActionActsOnlyOnListedBookmarks()
+{
+    QFETCH(int, action);
+    QFETCH(bool, duplicates);
+    auto f = make(BookmarkText::file({"P"}, {{"P", "01N=Www\r\n01U=http://www.example/\r\n"
+                                                   "02N=A https\r\n02U=https://a.example/\r\n"
+                                                   "03N=A again\r\n03U=https://a.example/\r\n"}}));
+    BookmarkSearch s(*f->board);
+    if (duplicates) {
+        s.SearchGroupClick(Mode::Duplicates);
+        s.SearchButtonClick();
+    } else {
+        s.SearchGroupClick(Mode::Url);
+        s.Edit1Change(QStringLiteral("https"));
+    }
+    QCOMPARE(placesOf(s).mid(0, 2), (QStringList{"P:02", "P:03"}));
+    f->ui.answer(action);
+    f->ui.answer(action == 2 ? QVariant::fromValue(Prompter::Answer::Yes) : QVariant(QStringLiteral("Found")));
+    // Slots 01 and 02 change places while the last question is open.
+    f->ui.whileOpen = [&](const ScriptedPrompter::Question& q) {
+        if (q.kind != QLatin1String("choice")) {
+            TIniFile32 ini(f->store, f->files.BookmarkFileName());
+            ini.WriteString("P", "01N", "A https");
+            ini.WriteString("P", "01U", "https://a.example/");
+            ini.WriteString("P", "02N", "Www");
+            ini.WriteString("P", "02U", "http://www.example/");
+        }
+    };
+    f->board->command([&] { s.MoveBtnClick(); });
+    f->ui.whileOpen = nullptr;
+    QCOMPARE(BookmarkText::tabs(f->store, f->files.BookmarkFileName()), QStringList{"P"});
+    QCOMPARE(BookmarkText::titles(f->store, f->files.BookmarkFileName(), "P"),
+             (QStringList{"01:A https", "02:Www", "03:A again"}));
+    QCOMPARE(f->ui.messages().back(),
+             QStringLiteral("\"A https\" is no longer where the list found it, so nothing was moved, copied or "
+                            "erased. The list is searched again."));
+    QCOMPARE(placesOf(s).mid(0, 2), (QStringList{"P:01", "P:03"}));
 }
 
 void TestSearch::bulkMoveNumbersTheNewPage()
@@ -521,7 +659,7 @@ void TestSearch::duplicateEraseKeepsTheLastOfEachGroup()
     s.SearchButtonClick();
     // One group, in page and slot order.
     QCOMPARE(placesOf(s), (QStringList{"One:04", "Two:02", "Three:09"}));
-    QCOMPARE(s.status(), QStringLiteral("3 Bookmarks in 1 groups"));
+    QCOMPARE(s.status(), QStringLiteral("3 Bookmarks in 1 group"));
     f->ui.answer(2); // Erase
     f->ui.answer(QVariant::fromValue(Prompter::Answer::Yes));
     f->board->command([&] { s.MoveBtnClick(); });
@@ -577,6 +715,14 @@ void TestSearch::similarKey_data()
                                          << "http://site.example/path/page?utm_source=x&id=7&fbclid=abc&gclid=d"
                                          << true;
     QTest::newRow("all at once") << base << "HTTPS://WWW.Site.example:443/path/page/?utm_medium=m#top" << true;
+    QTest::newRow("routing fragments name pages") << "https://app.example/#/inbox"
+                                                  << "https://app.example/#/settings" << false;
+    QTest::newRow("hash-bang fragments name pages") << "https://app.example/#!/inbox"
+                                                    << "https://app.example/#!/settings" << false;
+    QTest::newRow("the same route") << "https://app.example/#/inbox"
+                                    << "http://www.APP.example/#/inbox" << true;
+    QTest::newRow("a route is no page anchor") << "https://app.example/#/inbox"
+                                               << "https://app.example/" << false;
     QTest::newRow("path case differs") << base << "http://site.example/Path/page" << false;
     QTest::newRow("other port") << base << "http://site.example:8080/path/page" << false;
     QTest::newRow("other parameter") << base + "?id=7" << base + "?id=8" << false;

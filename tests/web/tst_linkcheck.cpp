@@ -122,6 +122,8 @@ private slots:
     void stopAndRestartLeaveNoStrayRows();
     void bulkMoveTakesEveryRowButMarkers();
     void rowActions();
+    void rowsActOnlyOnTheBookmarksTheyList_data();
+    void rowsActOnlyOnTheBookmarksTheyList();
     void lateAnswerLeavesAChangedBookmarkAlone();
     void manyBadLinksFillSeveralPages();
     void untrustedCertificateIsABadLink();
@@ -465,6 +467,84 @@ void TestLinkCheck::rowActions()
     f->board->command([&] { checker->rowClicked(false, rowOf("L4")); });
     f->board->command([&] { checker->rowClicked(false, before - 1); });
     QCOMPARE(int(checker->badRows().size()), before);
+}
+
+void TestLinkCheck::rowsActOnlyOnTheBookmarksTheyList_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("whileAsked"); // the slots change while the choice is open, else before the click
+    QTest::newRow("Delete") << "Delete" << false;
+    QTest::newRow("Delete while asked") << "Delete" << true;
+    QTest::newRow("Edit") << "Edit" << false;
+    QTest::newRow("Launch") << "Launch" << false;
+    QTest::newRow("Update while asked") << "Update" << true;
+    QTest::newRow("Move Bad Links") << "Move" << false;
+    QTest::newRow("Erase Bad Links") << "Erase" << true;
+}
+
+void TestLinkCheck::rowsActOnlyOnTheBookmarksTheyList()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, whileAsked);
+    HttpClient http;
+    LaunchFixture f;
+    const QByteArray good = "01N=Good\r\n01U=" + server.url("/ok") + "\r\n";
+    const QByteArray moved = "02N=Moved\r\n02U=" + server.url("/moved") + "\r\n";
+    f.writeFile("Disk.LYK", BookmarkText::file({"Links"}, {{"Links", good + moved}}));
+    f.start();
+    LinkChecker checker(*f.board, http);
+    checker.run(0, 0, true, 111, 111);
+    QTRY_VERIFY_WITH_TIMEOUT(!checker.busy(), 20000);
+    QCOMPARE(rows(checker.badRows()).size(), 2);
+    QCOMPARE(checker.badRows()[0].slot, QByteArray("02"));
+    // The slots change places, as alphabetizing the page does.
+    auto swap = [&] {
+        TIniFile32 ini(f.store, f.files.BookmarkFileName());
+        ini.WriteString("Links", "01N", "Moved");
+        ini.WriteString("Links", "01U", server.url("/moved"));
+        ini.WriteString("Links", "02N", "Good");
+        ini.WriteString("Links", "02U", server.url("/ok"));
+    };
+    const bool bulk = action == QLatin1String("Move") || action == QLatin1String("Erase");
+    const QStringList buttons = bulk ? QStringList{"Move", "Copy", "Erase", "Ignore"}
+                                     : QStringList{"Launch", "Delete", "Edit", "Update", "Ignore"};
+    if (whileAsked) {
+        f.ui.whileOpen = [&](const ScriptedPrompter::Question& q) {
+            if (q.kind == QLatin1String(bulk ? "message" : "choice"))
+                swap();
+        };
+    } else {
+        swap();
+    }
+    if (bulk || whileAsked)
+        f.ui.answer(int(buttons.indexOf(action)));
+    if (action == QLatin1String("Erase"))
+        f.ui.answer(QVariant::fromValue(Prompter::Answer::Yes));
+    if (action == QLatin1String("Move"))
+        f.ui.answer(QStringLiteral("Bad Links"));
+    f.board->command([&] {
+        if (bulk)
+            checker.MoveClick(false);
+        else
+            checker.rowClicked(false, 0);
+    });
+    f.ui.whileOpen = nullptr;
+    // The good bookmark is where it is, unchanged; nothing was started.
+    QCOMPARE(BookmarkText::tabs(f.store, f.files.BookmarkFileName()), QStringList{"Links"});
+    QCOMPARE(BookmarkText::titles(f.store, f.files.BookmarkFileName(), "Links"), (QStringList{"01:Moved", "02:Good"}));
+    QCOMPARE(f.key("Disk.LYK", "Links", "02U"), server.url("/ok"));
+    QCOMPARE(f.key("Disk.LYK", "Links", "01U"), server.url("/moved"));
+    QVERIFY(f.starter.starts.isEmpty());
+    QVERIFY(f.ui.answers.empty());
+    QCOMPARE(f.ui.messages().back(), bulk ? QStringLiteral("\"Moved\" is no longer where the list found it, so "
+                                                           "nothing was moved, copied or erased. The links are "
+                                                           "checked again.")
+                                          : QStringLiteral("\"Moved\" is no longer where the list found it (page "
+                                                           "\"Links\"). The links are checked again."));
+    // The range is checked again: the row now names the slot the link is in.
+    QTRY_VERIFY_WITH_TIMEOUT(!checker.busy(), 20000);
+    QCOMPARE(rows(checker.badRows()).size(), 2);
+    QCOMPARE(checker.badRows()[0].slot, QByteArray("01"));
 }
 
 void TestLinkCheck::lateAnswerLeavesAChangedBookmarkAlone()
