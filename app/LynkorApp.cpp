@@ -9,6 +9,7 @@
 #include "DevToolsConversation.h"
 #include "Exchange.h"
 #include "ExtensionConversation.h"
+#include "FileWatch.h"
 #include "GuiPrompter.h"
 #include "HttpClient.h"
 #include "IconLibrary.h"
@@ -43,6 +44,7 @@ struct LynkorApp::Parts
 {
     QStringList arguments;
     QByteArray programDir;
+    FileWatch watch; // outlives the store, which it serves
     IniStore store;
     ProgramFiles files{store};
     BoardState state;
@@ -84,8 +86,12 @@ LynkorApp::LynkorApp(QStringList arguments, QByteArray programDir, Prompter* pro
     m->programDir = std::move(programDir);
     m->prompter = prompter ? prompter : &m->guiPrompter;
     m->files.setProgramDir(m->programDir);
+    // Files are parsed again only when they changed, and the window shows
+    // what another program writes into the bookmark file.
+    m->store.setWatch(&m->watch);
     m->board = std::make_unique<Board>(m->files, m->state, *m->prompter, m->desktop,
                                        Platform{&m->hotkeys, &m->autostart, &m->screenSaver});
+    m->board->followFile(m->watch);
     m->conversation = std::make_unique<DevToolsConversation>(SettingsFile::DevToolsPort.defaultNumber(),
                                                              QFile::decodeName(m->programDir + "browser-profile"));
     // The browser link: Lynkor's extension when a browser with it is

@@ -7,6 +7,7 @@
 #include "CommandError.h"
 #include "CommandLine.h"
 #include "FileCommands.h"
+#include "FileWatch.h"
 #include "IniBatch.h"
 #include "IniFiles32.h"
 #include "KeyboardNav.h"
@@ -161,6 +162,95 @@ void Board::runIdleWork()
     }
 }
 
+void Board::followFile(FileWatch& watch)
+{
+    QObject::connect(&watch, &FileWatch::changed, &m_context,
+                     [this](const QByteArray& path) { deliver([this, path] { bookmarkFileChanged(path); }); });
+}
+
+void Board::bookmarkFileChanged(const QByteArray& path)
+{
+    const QByteArray file = m_files.BookmarkFileName();
+    if (file.isEmpty() || IniStore::normalized(file) != path)
+        return;
+    // The file as Lynkor saved it last: its own change.
+    const FileStamp now = FileStamp::of(file);
+    if (now == store().lastWritten(file) || now == m_shownStamp)
+        return;
+    // Shown from a call of its own once no command runs: a command that
+    // runs now reads the file as it is anyway.
+    whenIdle([this] { showFileAsOnDisk(); });
+}
+
+void Board::showFileAsOnDisk()
+{
+    const QByteArray file = m_files.BookmarkFileName();
+    const FileStamp now = FileStamp::of(file);
+    if (file.isEmpty() || now == m_shownStamp || now == store().lastWritten(file))
+        return;
+    m_shownStamp = now;
+    if (!now.exists) {
+        askAboutGoneFile();
+        return;
+    }
+    m_goneAsked = false;
+    store().allowToCreate(file);
+    std::vector<QByteArray> tabs;
+    {
+        const TIniFile32 ini(store(), file);
+        tabs = BookmarkFile::ReadPageList(ini);
+    }
+    // The page shown stays shown where the file still has it; else its
+    // neighbour at the same place.
+    const QByteArray shown = m_state.currentPage();
+    const int old = std::max(0, m_state.tabIndex());
+    int index = -1;
+    for (int i = 0; i < int(tabs.size()); ++i)
+        if (AnsiText::foldCase(tabs[size_t(i)]) == AnsiText::foldCase(shown)) {
+            index = i;
+            break;
+        }
+    const bool samePage = index >= 0;
+    if (!samePage)
+        index = std::min(old, int(tabs.size()) - 1);
+    if (tabs != m_state.tabs() || index != m_state.tabIndex())
+        m_state.setTabs(tabs, index);
+    if (samePage || !m_pagePasswords.PageProtected(m_state.currentPage()))
+        m_pages->Load(m_state.currentPage());
+    else
+        m_pages->showPageNear(index);
+    FormCaption();
+    m_state.noteOutsideChange();
+}
+
+void Board::askAboutGoneFile()
+{
+    const QByteArray file = m_files.BookmarkFileName();
+    store().refuseToCreate(file);
+    if (std::exchange(m_goneAsked, true))
+        return;
+    QStringList buttons;
+    QStringList lines{QStringLiteral("%1 was deleted or moved away by another program.").arg(PathNames::toQt(file))};
+    if (store().keeps(file)) {
+        buttons << QStringLiteral("Write Again");
+        lines << QStringLiteral("Write Again: Lynkor writes the file back as it last read it.");
+    }
+    buttons << QStringLiteral("Open File") << QStringLiteral("Leave It");
+    lines << QStringLiteral("Open File: open another bookmark file.")
+          << QStringLiteral("Leave It: the pages stay on the screen, and nothing is written to the file until it "
+                            "is back.");
+    const QString chosen =
+        buttons.value(m_ui.choice({QStringLiteral("Bookmark File Gone"), buttons, lines, std::nullopt}));
+    if (chosen == QLatin1String("Write Again")) {
+        store().restore(file);
+        m_goneAsked = false;
+        m_shownStamp = FileStamp::of(file);
+        showFileAsOnDisk();
+    } else if (chosen == QLatin1String("Open File")) {
+        m_fileCommands->MFOpenClick();
+    }
+}
+
 void Board::settle()
 {
     // A save that split a hard link is said once per file.
@@ -223,7 +313,11 @@ void Board::showBrowsers()
 
 void Board::FormClose()
 {
-    TIniFile32 ini(store(), m_files.BookmarkFileName());
+    const QByteArray file = m_files.BookmarkFileName();
+    // A file another program deleted is not made again on the way out.
+    if (store().refusesToCreate(file) && !PathNames::fileExists(file))
+        return;
+    TIniFile32 ini(store(), file);
     ini.WriteString(BookmarkFile::kTabs, BookmarkFile::kPagePasswords, m_pagePasswords.WritePagePass());
 }
 

@@ -37,6 +37,7 @@ class PageMerge;
 class PageCarrier;
 class FileCommands;
 class WorkFeed;
+class FileWatch;
 
 // How a user command relates to a bookmark waiting to be placed, or a page
 // picked up to be moved.
@@ -167,6 +168,15 @@ public:
     void OnceInstanceStarted(const QStringList& arguments);
     void NetDetectorChanged(bool online);
 
+    // From now on the board hears of every change of the bookmark file the
+    // watch sees. A change another program made is shown once the board is
+    // idle: the page list and the page shown (or its nearest neighbour when
+    // it is gone), the title; a carried bookmark or page stays carried. A
+    // file deleted or moved away is said, and never made again behind the
+    // user's back. Lynkor's own saves are no news.
+    void followFile(FileWatch& watch);
+    void bookmarkFileChanged(const QByteArray& path);
+
     // The window reports where it is.
     void FormMoved(int left, int top);
     void FormStateChanged(bool minimized);
@@ -191,6 +201,8 @@ private:
     void runIdleWork();
     // Once idle, the cursor says whether a bookmark or page is carried.
     void showCarrying();
+    void showFileAsOnDisk();
+    void askAboutGoneFile();
 
     QObject m_context;
     int m_running = 0;
@@ -199,6 +211,8 @@ private:
     std::deque<std::function<void()>> m_later;
     bool m_laterPosted = false;
     QList<QByteArray> m_splitSaid;
+    FileStamp m_shownStamp;
+    bool m_goneAsked = false;
     ProgramFiles& m_files;
     BoardState& m_state;
     Prompter& m_ui;

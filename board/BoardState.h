@@ -155,8 +155,18 @@ public:
     void setBrowserLinkOff(const QString& why);
     void setManualUrls(const QList<QByteArray>& urls);
 
+    // Another program changed the bookmark file and the window now shows it:
+    // lists made from the file before (search, link checker) are out of date.
+    void noteOutsideChange()
+    {
+        ++m_outsideChanges;
+        emit outsideChange();
+    }
+    int outsideChanges() const { return m_outsideChanges; }
+
 signals:
     void quitRequested();
+    void outsideChange();
     void tabsChanged();
     void tabIndexChanged();
     void tabStyleChanged();
@@ -183,6 +193,7 @@ signals:
     void volumesChanged();
 
 private:
+    int m_outsideChanges = 0;
     std::vector<QByteArray> m_tabs;
     int m_tabIndex = -1;
     TabStyle m_tabStyle;

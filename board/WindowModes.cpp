@@ -335,6 +335,9 @@ void WindowModes::addRecentBookmark(const QByteArray& entry)
     Board& b = m_board;
     if (!b.state().checked(MenuItem::MMRU))
         return;
+    // The list as the file holds it now: what another program (or another
+    // Lynkor) added since stays.
+    b.MruList1().load(b.store());
     b.MruList1().add(entry);
     b.MruList1().save(b.store());
     b.showRecent();

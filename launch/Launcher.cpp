@@ -217,6 +217,16 @@ void Launcher::launchSlot(const QByteArray& page, const QByteArray& slot, const 
         launchAs = BookmarkSlot(ini, page, slot).launchAs();
         notes = BookmarkSlot(ini, page, slot).notes();
     }
+    const bool fromSearch = LaunchingFromSearch;
+    auto finished = [this, notes, fromSearch] { m_board.modes().AfterLaunch(notes, !fromSearch); };
+    // The bookmark opens first; the recent list is saved after, so a click
+    // on a big file waits for no save.
+    if (launchAs != "Yes" && !m_directOpen)
+        m_launched = webLaunch(address, finished);
+    else {
+        m_launched = shellLaunch(page, slot, address);
+        finished();
+    }
     // A launch never depends on the recent list: on a read-only or full disk
     // the bookmark opens, and the failed save is said once.
     QString recentFailure;
@@ -230,14 +240,6 @@ void Launcher::launchSlot(const QByteArray& page, const QByteArray& slot, const 
             m_recentFailureSaid = true;
         }
         b.state().setCurrentRecent(entry);
-    }
-    const bool fromSearch = LaunchingFromSearch;
-    auto finished = [this, notes, fromSearch] { m_board.modes().AfterLaunch(notes, !fromSearch); };
-    if (launchAs != "Yes" && !m_directOpen)
-        m_launched = webLaunch(address, finished);
-    else {
-        m_launched = shellLaunch(page, slot, address);
-        finished();
     }
     if (!recentFailure.isEmpty())
         b.ui().message(recentFailure + QStringLiteral("\nThe bookmark was opened; the list of recent bookmarks "

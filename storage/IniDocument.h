@@ -40,6 +40,8 @@ public:
     // drop what followed it.
     bool cutAtNul() const { return m_cutAtNul; }
     void markSaved();
+    // Whatever the lines are, the next save writes them.
+    void markChanged() { m_changed = true; }
 
     bool isEmpty() const { return m_preamble.empty() && m_segments.empty(); }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "CommandError.h"
+#include "PathNames.h"
 
 #include <limits>
 
@@ -13,17 +14,40 @@ TIniFile32::TIniFile32(IniStore& store, const QByteArray& fileName) : m_store(st
     m_batchKey = std::move(h.key);
 }
 
+const IniDocument& TIniFile32::lines() const
+{
+    if (!m_batchKey.isEmpty())
+        if (const IniDocument* shared = m_store.batchLines(m_batchKey))
+            return *shared;
+    return *m_doc;
+}
+
+IniDocument& TIniFile32::writable()
+{
+    if (!m_batchKey.isEmpty())
+        if (std::shared_ptr<IniDocument> shared = m_store.batchWritable(m_batchKey)) {
+            m_doc = std::move(shared);
+            return *m_doc;
+        }
+    // A change goes onto the file as it is now: what another program wrote
+    // since this instance read it stays. Lines the store keeps are shared:
+    // they are copied before they change.
+    m_doc = std::make_shared<IniDocument>(*m_store.current(m_fileName));
+    return *m_doc;
+}
+
 QByteArray TIniFile32::ReadString(const QByteArray& section, const QByteArray& key,
                                   const QByteArray& defaultValue) const
 {
-    if (m_doc->isEmpty())
+    const IniDocument& doc = lines();
+    if (doc.isEmpty())
         return defaultValue;
-    return m_doc->readString(section, key, defaultValue);
+    return doc.readString(section, key, defaultValue);
 }
 
 std::vector<std::pair<QByteArray, QByteArray>> TIniFile32::ReadSectionValues(const QByteArray& section) const
 {
-    return m_doc->sectionValues(section);
+    return lines().sectionValues(section);
 }
 
 int TIniFile32::toInteger(const QByteArray& input, bool* ok)
@@ -110,8 +134,8 @@ void TIniFile32::WriteString(const QByteArray& section, const QByteArray& key, c
                                           "nothing was written.")
                                .arg(QString::fromLocal8Bit(m_fileName), QString::fromLatin1(section.left(40)),
                                     QString::fromLatin1(key.left(40))));
-    m_doc->writeString(section, key, value);
-    m_store.changed(m_fileName, *m_doc, m_batchKey);
+    writable().writeString(section, key, value);
+    m_store.changed(m_fileName, m_doc, m_batchKey);
 }
 
 void TIniFile32::WriteInteger(const QByteArray& section, const QByteArray& key, int value)
@@ -121,13 +145,13 @@ void TIniFile32::WriteInteger(const QByteArray& section, const QByteArray& key, 
 
 void TIniFile32::DeleteKey(const QByteArray& section, const QByteArray& key)
 {
-    if (m_doc->deleteKey(section, key))
-        m_store.changed(m_fileName, *m_doc, m_batchKey);
+    if (writable().deleteKey(section, key))
+        m_store.changed(m_fileName, m_doc, m_batchKey);
 }
 
 std::vector<QByteArray> TIniFile32::SectionLines(const QByteArray& section) const
 {
-    return m_doc->sectionLines(section);
+    return lines().sectionLines(section);
 }
 
 void TIniFile32::SetSectionLines(const QByteArray& section, std::vector<QByteArray> lines)
@@ -137,17 +161,21 @@ void TIniFile32::SetSectionLines(const QByteArray& section, std::vector<QByteArr
             throw CommandError(QStringLiteral("A line break cannot be stored in %1 (section \"%2\"); nothing was "
                                               "written.")
                                    .arg(QString::fromLocal8Bit(m_fileName), QString::fromLatin1(section.left(40))));
-    m_doc->setSectionLines(section, std::move(lines));
-    m_store.changed(m_fileName, *m_doc, m_batchKey);
+    writable().setSectionLines(section, std::move(lines));
+    m_store.changed(m_fileName, m_doc, m_batchKey);
 }
 
 void TIniFile32::EraseSection(const QByteArray& section)
 {
-    if (m_doc->eraseSection(section))
-        m_store.changed(m_fileName, *m_doc, m_batchKey);
+    if (writable().eraseSection(section))
+        m_store.changed(m_fileName, m_doc, m_batchKey);
 }
 
 void TIniFile32::UpdateFile()
 {
-    m_store.changed(m_fileName, *m_doc, m_batchKey);
+    // Lines as the file holds them need no save (nor a copy to make one).
+    if (lines().matchesLoadedBytes() && PathNames::fileExists(m_fileName))
+        return;
+    writable();
+    m_store.changed(m_fileName, m_doc, m_batchKey);
 }

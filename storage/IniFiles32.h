@@ -7,9 +7,11 @@
 #include <vector>
 
 // The INI engine through which every file of the program is read and written.
-// An instance lives for one short sequence of operations: creating it loads the
-// file, every change saves it at once (or when the enclosing batch ends), and
-// destroying it discards the lines without saving.
+// An instance lives for one short sequence of operations: creating it reads
+// the file as it is on disk (the store parses it again only when it changed),
+// every change goes onto the file as it is then and saves it at once (or when
+// the enclosing batch ends), and destroying it discards the lines without
+// saving.
 class TIniFile32
 {
 public:
@@ -33,13 +35,19 @@ public:
     // engine's saved form).
     void UpdateFile();
 
-    const IniDocument& document() const { return *m_doc; }
+    const IniDocument& document() const { return lines(); }
 
     // The text-to-integer rule of ReadInteger; ok is false for a text that
     // gives the default.
     static int toInteger(const QByteArray& text, bool* ok);
 
 private:
+    // The lines to change: outside a batch the file's lines as they are now,
+    // a copy of its own.
+    IniDocument& writable();
+    // The lines to read: in a batch the batch's, else this instance's.
+    const IniDocument& lines() const;
+
     IniStore& m_store;
     QByteArray m_fileName;
     std::shared_ptr<IniDocument> m_doc;

@@ -1,5 +1,7 @@
 #include "ProgramFiles.h"
 
+#include "FileWatch.h"
+
 #include "IniFiles32.h"
 #include "PathNames.h"
 #include "SettingsFile.h"
@@ -123,4 +125,13 @@ int ProgramFiles::ReadFromIniILYK(const QByteArray& section, const QByteArray& k
 {
     TIniFile32 ini(m_store, m_bookmarkFileName);
     return ini.ReadInteger(section, key, defaultValue);
+}
+
+void ProgramFiles::setBookmarkFileName(const QByteArray& path)
+{
+    if (FileWatch* watch = m_store.watch(); watch && path != m_bookmarkFileName) {
+        watch->unwatch(m_bookmarkFileName);
+        watch->watch(path);
+    }
+    m_bookmarkFileName = path;
 }

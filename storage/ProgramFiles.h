@@ -21,7 +21,8 @@ public:
     const QByteArray& SettingsStem() const { return m_settingsStem; }
     void setSettingsStem(const QByteArray& stem);
     const QByteArray& BookmarkFileName() const { return m_bookmarkFileName; }
-    void setBookmarkFileName(const QByteArray& path) { m_bookmarkFileName = path; }
+    // The store's watch, when it has one, follows the bookmark file in use.
+    void setBookmarkFileName(const QByteArray& path);
 
     // ProgramDir + SettingsStem + ".INI", found without regard to letter case;
     // a new default file is spelled "lyk.ini".

@@ -21,7 +21,17 @@ const QString kNoSimilar = QStringLiteral("** No Similar Bookmarks Found **");
 
 } // namespace
 
-BookmarkSearch::BookmarkSearch(Board& board) : m_board(board), m_hint(kLaunchOrDelete) {}
+BookmarkSearch::BookmarkSearch(Board& board) : m_board(board), m_hint(kLaunchOrDelete)
+{
+    // Another program changed the file: the list says it is out of date.
+    connect(&board.state(), &BoardState::outsideChange, this, [this] {
+        m_index.markStale();
+        if (!m_resultsVisible)
+            return;
+        m_status = QStringLiteral("Another program changed the bookmark file: press the magnifier to search again.");
+        emit changed();
+    });
+}
 
 const QStringList& BookmarkSearch::ModeCaptions()
 {

@@ -26,6 +26,7 @@ namespace {
 constexpr const char* kNoSite = "Site does not exist! 404 Error";
 constexpr const char* kNoReply = "Site not Replying in time*";
 constexpr const char* kReady = "Click on \"Check Links\"";
+constexpr const char* kOutOfDate = "Out of date: another program changed the bookmark file; click on \"Check Links\"";
 
 // The status code of a hop's status line ("HTTP/1.1 404 Not Found",
 // "HTTP/2 404"); 0 for any other line.
@@ -69,6 +70,13 @@ QByteArray locationOf(const QList<QByteArray>& lines, qsizetype from)
 LinkChecker::LinkChecker(Board& board, HttpRequests& http)
     : caption(QString::fromLatin1(kReady)), m_board(board), m_http(http)
 {
+    // Another program changed the file: the lists say they are out of date.
+    connect(&board.state(), &BoardState::outsideChange, this, [this] {
+        if (busy() || (m_bad.isEmpty() && m_updated.isEmpty()))
+            return;
+        caption = QString::fromLatin1(kOutOfDate);
+        emit changed();
+    });
 }
 
 LinkChecker::~LinkChecker()

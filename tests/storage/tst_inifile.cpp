@@ -1,5 +1,6 @@
 #include "CommandError.h"
 #include "FileError.h"
+#include "FileWatch.h"
 #include "IniBatch.h"
 #include "IniFiles32.h"
 #include "PathNames.h"
@@ -7,6 +8,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -88,7 +91,14 @@ private slots:
     void batchSavesOnceAndMatchesKeyByKey();
     void batchSharesLinesBetweenInstances();
     void batchLeftByExceptionStillSaves();
-    void instancesDoNotSeeEachOthersChanges();
+    void instancesSeeTheFileAsItIsNow();
+    void keptLinesFollowTheDisk_data();
+    void keptLinesFollowTheDisk();
+    void unchangedFileIsParsedOnce_data();
+    void unchangedFileIsParsedOnce();
+    void changesGoOntoTheFileAsItIsNow();
+    void batchNeverSavesOverAnOutsideChange();
+    void watchSaysWhatChangedAndWhen();
 };
 
 void TestIniFile::reads_data()
@@ -385,6 +395,8 @@ void TestIniFile::failedSaveLeavesOldFileWhole()
     QCOMPARE(error, QStringLiteral("Cannot create file %1: the file would be larger than the system allows").arg(p));
     QCOMPARE(readAll(p), old);
     QCOMPARE(QDir(m_dir.path()).entryList({"full.ini*"}, QDir::Files | QDir::Hidden), QStringList{"full.ini"});
+    // What could not be saved is not what the next reader sees.
+    QCOMPARE(TIniFile32(m_store, bpath("full.ini")).ReadString("A", "big", "-"), QByteArray("-"));
 }
 
 void TestIniFile::saveIntoMissingFolderRaisesCreateError()
@@ -496,15 +508,191 @@ void TestIniFile::batchLeftByExceptionStillSaves()
     QCOMPARE(readAll(path("thrown.ini")), QByteArray("\r\n[A]\r\nk=1\r\n"));
 }
 
-void TestIniFile::instancesDoNotSeeEachOthersChanges()
+namespace {
+
+// Another program changes the file: a shell command with the file as $F.
+void outside(const QString& path, const QString& script)
+{
+    QProcess sh;
+    sh.setProcessEnvironment([&] {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("F"), path);
+        return env;
+    }());
+    sh.start(QStringLiteral("sh"), {QStringLiteral("-c"), script});
+    QVERIFY(sh.waitForFinished(30000));
+    QCOMPARE(sh.exitCode(), 0);
+}
+
+} // namespace
+
+void TestIniFile::instancesSeeTheFileAsItIsNow()
 {
     writeAll(path("two.ini"), "[A]\r\nk=1\r\n");
     TIniFile32 a(m_store, bpath("two.ini"));
     TIniFile32 b(m_store, bpath("two.ini"));
     a.WriteString("A", "k", "2");
+    // b reads the file as it was when b was made ...
     QCOMPARE(b.ReadString("A", "k", {}), QByteArray("1"));
-    b.WriteString("A", "j", "3"); // the later save wins
-    QCOMPARE(readAll(path("two.ini")), QByteArray("[A]\r\nk=1\r\nj=3\r\n"));
+    // ... but its change goes onto the file as it is: a's stays.
+    b.WriteString("A", "j", "3");
+    QCOMPARE(readAll(path("two.ini")), QByteArray("[A]\r\nk=2\r\nj=3\r\n"));
+    QCOMPARE(b.ReadString("A", "k", {}), QByteArray("2"));
+}
+
+void TestIniFile::keptLinesFollowTheDisk_data()
+{
+    QTest::addColumn<bool>("watched");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QByteArray>("value"); // A/k read afterwards, "-" when none
+    const QList<std::tuple<const char*, QString, QByteArray>> changes{
+        {"replaced by a rename", R"(printf '[A]\r\nk=2\r\n' > "$F.new" && mv "$F.new" "$F")", "2"},
+        {"edited in place, same size", R"(printf '[A]\r\nk=2\r\n' 1<> "$F")", "2"},
+        {"edited in place, same size, same second",
+         R"(python3 -c 'import os,sys; f=sys.argv[1]; s=os.stat(f); open(f,"r+b").write(b"[A]\r\nk=2\r\n"); os.utime(f, ns=(s.st_atime_ns, s.st_mtime_ns + 1))' "$F")",
+         "2"},
+        {"edited in place, times put back",
+         R"(python3 -c 'import os,sys; f=sys.argv[1]; s=os.stat(f); open(f,"r+b").write(b"[A]\r\nk=2\r\n"); os.utime(f, ns=(s.st_atime_ns, s.st_mtime_ns))' "$F")",
+         "2"},
+        {"truncated", R"(: > "$F")", "-"},
+        {"deleted", R"(rm "$F")", "-"},
+    };
+    for (const bool watched : {false, true})
+        for (const auto& [name, script, value] : changes)
+            QTest::newRow((QByteArray(watched ? "watched, " : "") + name).constData()) << watched << script << value;
+}
+
+void TestIniFile::keptLinesFollowTheDisk()
+{
+    QFETCH(bool, watched);
+    QFETCH(QString, script);
+    QFETCH(QByteArray, value);
+    FileWatch watch;
+    IniStore store;
+    if (watched)
+        store.setWatch(&watch);
+    const QString p = path("kept.ini");
+    writeAll(p, "[A]\r\nk=1\r\n");
+    // Old enough that the stamp alone vouches for it.
+    QTest::qWait(120);
+    QCOMPARE(TIniFile32(store, bpath("kept.ini")).ReadString("A", "k", "-"), QByteArray("1"));
+    QCOMPARE(TIniFile32(store, bpath("kept.ini")).ReadString("A", "k", "-"), QByteArray("1"));
+    QCOMPARE(store.reads(), 1);
+    outside(p, script);
+    QCOMPARE(TIniFile32(store, bpath("kept.ini")).ReadString("A", "k", "-"), value);
+    QCOMPARE(store.reads(), 2);
+    store.setWatch(nullptr);
+}
+
+void TestIniFile::unchangedFileIsParsedOnce_data()
+{
+    QTest::addColumn<bool>("watched");
+    QTest::newRow("watched") << true;
+    QTest::newRow("not watched, once the file is older than a tick") << false;
+}
+
+void TestIniFile::unchangedFileIsParsedOnce()
+{
+    QFETCH(bool, watched);
+    FileWatch watch;
+    IniStore store;
+    if (watched)
+        store.setWatch(&watch);
+    writeAll(path("once.ini"), "[A]\r\nk=1\r\n");
+    if (!watched)
+        QTest::qWait(120);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(TIniFile32(store, bpath("once.ini")).ReadString("A", "k", {}), QByteArray("1"));
+    QCOMPARE(store.reads(), 1);
+    // What the store saved is what it keeps: no read after its own save.
+    TIniFile32(store, bpath("once.ini")).WriteString("A", "k", "2");
+    if (!watched)
+        QTest::qWait(120);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(TIniFile32(store, bpath("once.ini")).ReadString("A", "k", {}), QByteArray("2"));
+    QCOMPARE(store.reads(), watched ? 1 : 2);
+    // The instance's own view is never the store's: a change to it is made
+    // on a copy, so the kept lines stay what the file holds.
+    TIniFile32 held(store, bpath("once.ini"));
+    {
+        const TestFiles::WritesFailBeyond full(0);
+        QVERIFY_THROWS_EXCEPTION(FileError, held.WriteString("A", "k", "lost"));
+    }
+    QCOMPARE(TIniFile32(store, bpath("once.ini")).ReadString("A", "k", {}), QByteArray("2"));
+    store.setWatch(nullptr);
+}
+
+void TestIniFile::changesGoOntoTheFileAsItIsNow()
+{
+    FileWatch watch;
+    IniStore store;
+    store.setWatch(&watch);
+    const QString p = path("now.ini");
+    writeAll(p, "[A]\r\nk=1\r\n");
+    TIniFile32 ini(store, bpath("now.ini"));
+    QCOMPARE(ini.ReadString("A", "k", {}), QByteArray("1"));
+    // A sync tool brings a new key while the instance is held.
+    outside(p, R"(printf '[A]\r\nk=1\r\nsynced=yes\r\n' > "$F.new" && mv "$F.new" "$F")");
+    ini.WriteString("A", "mine", "4");
+    QCOMPARE(readAll(p), QByteArray("[A]\r\nk=1\r\nsynced=yes\r\nmine=4\r\n"));
+    store.setWatch(nullptr);
+}
+
+void TestIniFile::batchNeverSavesOverAnOutsideChange()
+{
+    FileWatch watch;
+    IniStore store;
+    store.setWatch(&watch);
+    const QString p = path("batch.ini");
+    writeAll(p, "[A]\r\nk=1\r\n");
+    QString error;
+    {
+        IniBatch batch(store, bpath("batch.ini"));
+        TIniFile32(store, bpath("batch.ini")).WriteString("A", "mine", "4");
+        // Edited in place meanwhile, same size: only the watch tells.
+        outside(p, R"(printf '[A]\r\nk=9\r\n' 1<> "$F")");
+        try {
+            batch.commit();
+        } catch (const FileError& e) {
+            error = e.text();
+        }
+    }
+    QCOMPARE(error, QStringLiteral("%1 was changed by another program while Lynkor was changing it; Lynkor kept that "
+                                   "program's version and did not save its own changes.")
+                        .arg(p));
+    QCOMPARE(readAll(p), QByteArray("[A]\r\nk=9\r\n"));
+    QCOMPARE(TIniFile32(store, bpath("batch.ini")).ReadString("A", "k", {}), QByteArray("9"));
+    store.setWatch(nullptr);
+}
+
+void TestIniFile::watchSaysWhatChangedAndWhen()
+{
+    FileWatch watch;
+    QVERIFY(watch.isWorking());
+    const QString p = path("watched.ini");
+    writeAll(p, "[A]\r\n");
+    writeAll(path("other.ini"), "[A]\r\n");
+    watch.watch(bpath("watched.ini"));
+    QSignalSpy spy(&watch, &FileWatch::changed);
+    const quint64 before = watch.generation(bpath("watched.ini"));
+    outside(p, R"(printf '[B]\r\n' 1<> "$F")");
+    // Counted at once, before the event loop ran ...
+    QVERIFY(watch.generation(bpath("watched.ini")) > before);
+    QCOMPARE(spy.size(), 0);
+    // ... and announced from the event loop.
+    outside(p, R"(printf '[C]\r\n' > "$F.new" && mv "$F.new" "$F")");
+    QTRY_VERIFY(spy.size() >= 1);
+    QCOMPARE(spy[0][0].toByteArray(), IniStore::normalized(bpath("watched.ini")));
+    QTest::qWait(50);
+    const qsizetype seen = spy.size();
+    // Another file of the folder is no news.
+    outside(path("other.ini"), R"(printf '[D]\r\n' > "$F")");
+    QTest::qWait(100);
+    QCOMPARE(spy.size(), seen);
+    outside(p, R"(rm "$F")");
+    QTRY_VERIFY(spy.size() > seen);
+    watch.unwatch(bpath("watched.ini"));
+    QVERIFY(!watch.isWatched(bpath("watched.ini")));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

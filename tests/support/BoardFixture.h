@@ -6,6 +6,7 @@
 #include "FakeDesktop.h"
 #include "FakeHotkeys.h"
 #include "FakeScreenSaver.h"
+#include "FileWatch.h"
 #include "IniStore.h"
 #include "ProgramFiles.h"
 #include "ScriptedPrompter.h"
@@ -18,6 +19,7 @@
 struct BoardFixture
 {
     QTemporaryDir dir;
+    FileWatch watch;
     IniStore store;
     ProgramFiles files{store};
     BoardState state;
@@ -34,6 +36,13 @@ struct BoardFixture
     // Writes a file of the data folder; lines are joined with CR LF.
     void writeFile(const QByteArray& name, const QByteArray& text) const;
     QByteArray readFile(const QByteArray& name) const;
+    // As the program runs: files followed by the watch, and the board told
+    // of the bookmark file's changes. Before start().
+    void followFiles()
+    {
+        store.setWatch(&watch);
+        board->followFile(watch);
+    }
     // Runs start-up with these command-line arguments.
     void start(const QStringList& arguments = {});
     // Reads one key of a file of the data folder.
